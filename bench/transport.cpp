@@ -1,7 +1,7 @@
 // Transfer speed: a check of 1,000 messages of 50 KB from a real Dovecot
-// server against curl fetching the same over one connection, base64
-// encoding, and sending a 20 MB attachment against curl uploading the
-// same message already encoded.
+// server, over plain POP3 and over POP3S, against curl fetching the same
+// over one connection each way; base64 encoding, and sending a 20 MB
+// attachment against curl uploading the same message already encoded.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +14,8 @@
 #include "config/IniFile.h"
 #include "support/LocalServers.h"
 #include "support/RecordingPrompt.h"
+#include "support/ScopedEnv.h"
+#include "support/TestCertificates.h"
 #include "support/TempDir.h"
 #include "support/TransferDoubles.h"
 #include "common/Base64.h"
@@ -43,10 +45,20 @@ std::string Message(int n) {
     return m;
 }
 
+// The certificate authority of the POP3S runs; the client finds it through
+// SSL_CERT_FILE, curl through --cacert.
+TTestCertificates& Certificates() {
+    static TTestCertificates certs;
+    return certs;
+}
+
 TDovecotServer& Pop3Server() {
     static std::unique_ptr<TDovecotServer> server = [] {
         auto s = std::make_unique<TDovecotServer>("bench", "bench");
         for (int i = 1; i <= kMessages; ++i) s->AddMessage(Message(i));
+        const auto pair = Certificates().Issue("bench", "IP:127.0.0.1");
+        if (pair.cert.empty()) std::abort();
+        s->EnableTls(pair.cert, pair.key);
         if (!s->Start()) std::abort();
         return s;
     }();
@@ -57,8 +69,11 @@ double Seconds(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// state.range(0): 0 plain POP3, 1 POP3S.
 void BM_Pop3CheckOf1000Messages(benchmark::State& state) {
     TDovecotServer& server = Pop3Server();
+    const bool tls = state.range(0) != 0;
+    TScopedEnv caFile("SSL_CERT_FILE", Certificates().CaFile());
     TTempDir data;
     WriteFileOrDie(data.File("Internet.fmt"), "{\\rtf1 }");
     TIniFile config(data.File("Internet.ini"));
@@ -67,7 +82,8 @@ void BM_Pop3CheckOf1000Messages(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         TPOP3 pop(rig.Env(), rig.passwords);
-        pop.Server = "127.0.0.1:" + std::to_string(server.Port());
+        pop.Server = "127.0.0.1:" + std::to_string(tls ? server.TlsPort() : server.Port());
+        pop.Security = tls ? TSecurity::Tls : TSecurity::None;
         pop.UserName = "bench";
         pop.Password = "bench";
         bool gotNew = false;
@@ -79,16 +95,20 @@ void BM_Pop3CheckOf1000Messages(benchmark::State& state) {
         pop.Disconnect();
         state.SetIterationTime(Seconds(start));
         if (pop.Downloaded().size() != kMessages) state.SkipWithError("not every message came");
+        if (!rig.prompt.Texts().empty()) state.SkipWithError("the certificate was questioned");
         for (const auto& f : pop.Downloaded()) std::filesystem::remove(f);
     }
     state.SetBytesProcessed(state.iterations() * kMessages * static_cast<long long>(kMessageSize));
 }
-BENCHMARK(BM_Pop3CheckOf1000Messages)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pop3CheckOf1000Messages)->ArgName("tls")->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_CurlFetchOf1000Messages(benchmark::State& state) {
     TDovecotServer& server = Pop3Server();
+    const bool tls = state.range(0) != 0;
     TTempDir out;
-    const std::string command = "curl -s 'pop3://bench:bench@127.0.0.1:" + std::to_string(server.Port()) + "/[1-" +
+    const std::string url = tls ? "pop3s://bench:bench@127.0.0.1:" + std::to_string(server.TlsPort())
+                                : "pop3://bench:bench@127.0.0.1:" + std::to_string(server.Port());
+    const std::string command = "curl -s --cacert '" + Certificates().CaFile() + "' '" + url + "/[1-" +
                                 std::to_string(kMessages) + "]' -o '" + out.Path() + "m#1'";
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -97,7 +117,7 @@ void BM_CurlFetchOf1000Messages(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * kMessages * static_cast<long long>(kMessageSize));
 }
-BENCHMARK(BM_CurlFetchOf1000Messages)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CurlFetchOf1000Messages)->ArgName("tls")->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_Base64Encoding(benchmark::State& state) {
     std::vector<unsigned char> input(20 * 1024 * 1024);
