@@ -1,7 +1,7 @@
 // Transfer speed: a check of 1,000 messages of 50 KB from a real Dovecot
-// server against curl fetching the same over one connection, base64
-// encoding, and sending a 20 MB attachment against curl uploading the
-// same message already encoded.
+// server, over plain POP3 and over POP3S, against curl fetching the same
+// over one connection each way; base64 encoding, and sending a 20 MB
+// attachment against curl uploading the same message already encoded.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +14,8 @@
 #include "config/IniFile.h"
 #include "support/LocalServers.h"
 #include "support/RecordingPrompt.h"
+#include "support/ScopedEnv.h"
+#include "support/TestCertificates.h"
 #include "support/TempDir.h"
 #include "support/TransferDoubles.h"
 #include "common/Base64.h"
@@ -43,10 +45,20 @@ std::string Message(int n) {
     return m;
 }
 
+// The certificate authority of the POP3S runs; the client finds it through
+// SSL_CERT_FILE, curl through --cacert.
+TTestCertificates& Certificates() {
+    static TTestCertificates certs;
+    return certs;
+}
+
 TDovecotServer& Pop3Server() {
     static std::unique_ptr<TDovecotServer> server = [] {
         auto s = std::make_unique<TDovecotServer>("bench", "bench");
         for (int i = 1; i <= kMessages; ++i) s->AddMessage(Message(i));
+        const auto pair = Certificates().Issue("bench", "IP:127.0.0.1");
+        if (pair.cert.empty()) std::abort();
+        s->EnableTls(pair.cert, pair.key);
         if (!s->Start()) std::abort();
         return s;
     }();
@@ -57,47 +69,90 @@ double Seconds(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_Pop3CheckOf1000Messages(benchmark::State& state) {
+// One check of every message, over POP3S when tls; the seconds it took.
+double TimedCheck(bool tls, TRealRig& rig, const TTempDir& data, const TIniFile& config, benchmark::State& state) {
     TDovecotServer& server = Pop3Server();
+    const auto start = std::chrono::steady_clock::now();
+    TPOP3 pop(rig.Env(), rig.passwords);
+    pop.Server = "127.0.0.1:" + std::to_string(tls ? server.TlsPort() : server.Port());
+    pop.Security = tls ? TSecurity::Tls : TSecurity::None;
+    pop.UserName = "bench";
+    pop.Password = "bench";
+    bool gotNew = false;
+    pop.Connect();
+    pop.Login();
+    pop.Stat();
+    pop.Retrieve("Bench", data.Path(), config, gotNew);
+    pop.Logout();
+    pop.Disconnect();
+    const double seconds = Seconds(start);
+    if (pop.Downloaded().size() != kMessages) state.SkipWithError("not every message came");
+    if (!rig.prompt.Texts().empty()) state.SkipWithError("the certificate was questioned");
+    for (const auto& f : pop.Downloaded()) std::filesystem::remove(f);
+    return seconds;
+}
+
+// curl fetching every message over one connection, pop3s when tls.
+double TimedCurl(bool tls, const TTempDir& out, benchmark::State& state) {
+    TDovecotServer& server = Pop3Server();
+    const std::string url = tls ? "pop3s://bench:bench@127.0.0.1:" + std::to_string(server.TlsPort())
+                                : "pop3://bench:bench@127.0.0.1:" + std::to_string(server.Port());
+    const std::string command = "curl -s --cacert '" + Certificates().CaFile() + "' '" + url + "/[1-" +
+                                std::to_string(kMessages) + "]' -o '" + out.Path() + "m#1'";
+    const auto start = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0) state.SkipWithError("curl failed");
+    return Seconds(start);
+}
+
+struct TCheckSetup {
+    TScopedEnv caFile{"SSL_CERT_FILE", Certificates().CaFile()};
     TTempDir data;
-    WriteFileOrDie(data.File("Internet.fmt"), "{\\rtf1 }");
-    TIniFile config(data.File("Internet.ini"));
-    config.Write(cfg::RecordMessages, false);
+    TIniFile config{data.File("Internet.ini")};
     TRealRig rig;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        TPOP3 pop(rig.Env(), rig.passwords);
-        pop.Server = "127.0.0.1:" + std::to_string(server.Port());
-        pop.UserName = "bench";
-        pop.Password = "bench";
-        bool gotNew = false;
-        pop.Connect();
-        pop.Login();
-        pop.Stat();
-        pop.Retrieve("Bench", data.Path(), config, gotNew);
-        pop.Logout();
-        pop.Disconnect();
-        state.SetIterationTime(Seconds(start));
-        if (pop.Downloaded().size() != kMessages) state.SkipWithError("not every message came");
-        for (const auto& f : pop.Downloaded()) std::filesystem::remove(f);
+    TCheckSetup() {
+        WriteFileOrDie(data.File("Internet.fmt"), "{\\rtf1 }");
+        config.Write(cfg::RecordMessages, false);
     }
+};
+
+// state.range(0): 0 plain POP3, 1 POP3S.
+void BM_Pop3CheckOf1000Messages(benchmark::State& state) {
+    TCheckSetup setup;
+    for (auto _ : state) state.SetIterationTime(TimedCheck(state.range(0) != 0, setup.rig, setup.data, setup.config, state));
     state.SetBytesProcessed(state.iterations() * kMessages * static_cast<long long>(kMessageSize));
 }
-BENCHMARK(BM_Pop3CheckOf1000Messages)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pop3CheckOf1000Messages)->ArgName("tls")->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_CurlFetchOf1000Messages(benchmark::State& state) {
-    TDovecotServer& server = Pop3Server();
     TTempDir out;
-    const std::string command = "curl -s 'pop3://bench:bench@127.0.0.1:" + std::to_string(server.Port()) + "/[1-" +
-                                std::to_string(kMessages) + "]' -o '" + out.Path() + "m#1'";
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (std::system(command.c_str()) != 0) state.SkipWithError("curl failed");
-        state.SetIterationTime(Seconds(start));
-    }
+    for (auto _ : state) state.SetIterationTime(TimedCurl(state.range(0) != 0, out, state));
     state.SetBytesProcessed(state.iterations() * kMessages * static_cast<long long>(kMessageSize));
 }
-BENCHMARK(BM_CurlFetchOf1000Messages)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CurlFetchOf1000Messages)->ArgName("tls")->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The four fetches in turn, round after round, so that a busy machine
+// weighs on all of them alike; the counters are the mean seconds of each
+// and the ratios the goals speak of.
+void BM_CheckSideBySide(benchmark::State& state) {
+    TCheckSetup setup;
+    TTempDir out;
+    double plain = 0, pop3s = 0, curl = 0, curlPop3s = 0;
+    for (auto _ : state) {
+        plain += TimedCheck(false, setup.rig, setup.data, setup.config, state);
+        pop3s += TimedCheck(true, setup.rig, setup.data, setup.config, state);
+        curl += TimedCurl(false, out, state);
+        curlPop3s += TimedCurl(true, out, state);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["check_s"] = plain / n;
+    state.counters["check_pop3s_s"] = pop3s / n;
+    state.counters["curl_s"] = curl / n;
+    state.counters["curl_pop3s_s"] = curlPop3s / n;
+    state.counters["check/curl"] = plain / curl;
+    state.counters["pop3s/check"] = pop3s / plain;
+    state.counters["pop3s/curl_pop3s"] = pop3s / curlPop3s;
+}
+BENCHMARK(BM_CheckSideBySide)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_Base64Encoding(benchmark::State& state) {
     std::vector<unsigned char> input(20 * 1024 * 1024);
